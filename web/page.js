@@ -70,7 +70,7 @@
   // itself: WebKit's document.fonts.load(font, text) leaves some of them
   // unloaded.
   var fontFamily = 'Nanum Gothic Coding';
-  var deviceFonts = '"D2Coding", "NanumGothicCoding", "Noto Sans Mono CJK KR", ui-monospace, "DejaVu Sans Mono", ' +
+  var deviceFonts = '"Narrow Ring Sign", "D2Coding", "NanumGothicCoding", "Noto Sans Mono CJK KR", ui-monospace, "DejaVu Sans Mono", ' +
     'monospace';
   var fontAskedFor = false;
   var fontLoaded;
@@ -289,6 +289,16 @@
     fontReady.then(function () {
       term.options.fontFamily = '"' + fontFamily + '", ' + deviceFonts;
       fitAddon.fit();
+      // A slice that comes after its characters were drawn: xterm.js spaced
+      // them by their width in another font, which leaves gaps. The family
+      // spelled anew (a space at its end, or none) makes it measure again and
+      // draw every row.
+      var spelledAnew = false;
+      if (!document.fonts || typeof document.fonts.addEventListener !== 'function') return;
+      document.fonts.addEventListener('loadingdone', function () {
+        spelledAnew = !spelledAnew;
+        term.options.fontFamily = '"' + fontFamily + '", ' + deviceFonts + (spelledAnew ? ' ' : '');
+      });
     });
     // Refitted whenever its room changes: the window, the bar above when a
     // program ends, the words folding, a phone's keyboard.

@@ -123,7 +123,7 @@ export function coreTests(driver, { name, site, transcripts }) {
       });
   }
 
-  test(`${name}: every triangle cell of sides 1 to 12, four orientations, starts on an even column`, async () => {
+  test(`${name}: triangle cells of sides 1 to 12, four orientations, on even columns; ring signs one column`, async () => {
     let lines = '1\n';
     for (let side = 1; side <= 12; side++) lines += `${side}\nl\nl\nl\n${side < 12 ? 'R' : 'x'}\n`;
     lines += '0\n';
@@ -155,6 +155,15 @@ export function coreTests(driver, { name, site, transcripts }) {
       assert.equal(shown, plain[index], `row ${index + 1}`);
       assert.ok(cells.every(([column]) => column % 2 === 0), `row ${index + 1}: ${JSON.stringify(cells)}`);
     });
+    // The ring sign of "90˚" is one column wide, as a digit is: no gap.
+    const widths = await page.evaluate(() => ['0', '\u02da'].map((character) => {
+      const probe = Object.assign(document.createElement('span'), { textContent: character.repeat(16) });
+      probe.style.cssText = `position: absolute; font: ${window.term.options.fontSize}px ${window.term.options.fontFamily}`;
+      const width = document.body.appendChild(probe).getBoundingClientRect().width;
+      probe.remove();
+      return width;
+    }));
+    assert.ok(widths[1] < 1.5 * widths[0], JSON.stringify(widths));
     await page.close();
   });
 
