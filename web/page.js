@@ -70,8 +70,8 @@
   // itself: WebKit's document.fonts.load(font, text) leaves some of them
   // unloaded.
   var fontFamily = 'Nanum Gothic Coding';
-  var deviceFonts = '"Narrow Ring Sign", "D2Coding", "NanumGothicCoding", "Noto Sans Mono CJK KR", ui-monospace, "DejaVu Sans Mono", ' +
-    'monospace';
+  var deviceFonts = '"Narrow Ring Sign", "D2Coding", "NanumGothicCoding", "Noto Sans Mono CJK KR", ui-monospace, ' +
+    '"DejaVu Sans Mono", monospace';
   var fontAskedFor = false;
   var fontLoaded;
   var fontReady = new Promise(function (resolve) { fontLoaded = resolve; });
@@ -293,8 +293,8 @@
       // them by their width in another font, which leaves gaps. The family
       // spelled anew (a space at its end, or none) makes it measure again and
       // draw every row.
-      var spelledAnew = false;
       if (!document.fonts || typeof document.fonts.addEventListener !== 'function') return;
+      var spelledAnew = false;
       document.fonts.addEventListener('loadingdone', function () {
         spelledAnew = !spelledAnew;
         term.options.fontFamily = '"' + fontFamily + '", ' + deviceFonts + (spelledAnew ? ' ' : '');

@@ -156,13 +156,11 @@ export function coreTests(driver, { name, site, transcripts }) {
       assert.ok(cells.every(([column]) => column % 2 === 0), `row ${index + 1}: ${JSON.stringify(cells)}`);
     });
     // The ring sign of "90˚" is one column wide, as a digit is: no gap.
-    const widths = await page.evaluate(() => ['0', '\u02da'].map((character) => {
-      const probe = Object.assign(document.createElement('span'), { textContent: character.repeat(16) });
-      probe.style.cssText = `position: absolute; font: ${window.term.options.fontSize}px ${window.term.options.fontFamily}`;
-      const width = document.body.appendChild(probe).getBoundingClientRect().width;
-      probe.remove();
-      return width;
-    }));
+    const widths = await page.evaluate(() => {
+      const context = document.createElement('canvas').getContext('2d');
+      context.font = `${window.term.options.fontSize}px ${window.term.options.fontFamily}`;
+      return ['0', '\u02da'].map((character) => context.measureText(character.repeat(16)).width);
+    });
     assert.ok(widths[1] < 1.5 * widths[0], JSON.stringify(widths));
     await page.close();
   });
